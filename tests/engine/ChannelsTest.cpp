@@ -281,6 +281,28 @@ TEST_F(Channels, TheServersReasonIsLoggedWithTheTokenMasked)
     EXPECT_FALSE(send(Channel::Telegram, all(m_http.baseUrl()), channelTestMessage()).ok);
 }
 
+// A server may echo any part of a webhook's address, decoded or as sent: none of it reaches the log.
+TEST_F(Channels, AWebhookAddressEchoedInPartsStaysMasked)
+{
+    const QString target = u"/hooks/T0123456/ab%2Bcd%3Dsecret?key=k%26ey99"_qs;
+    m_http.serve(target,
+        Answer {.status = 403,
+            .reason = u"Forbidden"_qs,
+            .body = R"({"message":"user hookuser (hookpass) may not use T0123456 with ab+cd=secret, )"
+                    R"(ab%2Bcd%3Dsecret or k&ey99"})"});
+    ChannelSettings settings = all(m_http.baseUrl());
+    settings.webhook.url = m_http.baseUrl().replace(u"//"_qs, u"//hookuser:hookpass@"_qs) + target;
+    settings.webhook.headerValue.clear();
+    const ChannelResult r = send(Channel::Webhook, settings, channelTestMessage());
+    EXPECT_EQ(r.error, u"403 Forbidden: user *** (***) may not use *** with ***, *** or ***"_qs);
+    ASSERT_EQ(m_http.received().size(), 1);
+
+    // A password in the address travels encrypted, as a header's secret does.
+    settings.webhook.url = u"http://hookuser:hookpass@192.0.2.1/hooks/x"_qs;
+    EXPECT_EQ(send(Channel::Webhook, settings, channelTestMessage()).error,
+        u"the password in the address would travel unencrypted: use an https address"_qs);
+}
+
 TEST(MaskSecrets, TokensAreMaskedRawAndPercentEncodedInAnyText)
 {
     const QStringList secrets = {u"123:AB/cd"_qs, u"tk_x"_qs, QString()};
